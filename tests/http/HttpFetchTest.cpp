@@ -1,15 +1,18 @@
-#include "CancellationError.h"
 #include "HttpServer.h"
+#include "LoopbackPort.h"
 #include "OrdinaryUser.h"
 #include "ThreadLimit.h"
 #include "TransferTesting.h"
 
 #include <QTest>
 
+#include <curl/curl.h>
+
 #include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace TransferTesting;
+using namespace std::chrono_literals;
 
 class HttpFetchTest final : public QObject {
     Q_OBJECT
@@ -21,212 +24,151 @@ private Q_SLOTS:
         withoutProxies();
     }
 
-    void aBodyComesWhole_data()
+    void aBodyArrivesWhole_data()
     {
-        QTest::addColumn<qsizetype>("size");
-        for (const qsizetype size : { 0, 1, 16'384, 5'000'000 })
-            QTest::addRow("%lld bytes", static_cast<long long>(size)) << size;
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<QByteArray>("body");
+        for (const qsizetype size : { 0, 1, 16'384, 5'000'000 }) {
+            QTest::addRow("%lld bytes", static_cast<long long>(size))
+                << HttpReply::ok(someBytes(size)) << someBytes(size);
+        }
+        const auto row = [](const char *name, const HttpReply &reply, const QByteArray &body) {
+            QTest::newRow(name) << reply << body;
+        };
+        row("in chunks", HttpReply::chunked({ "one", "two", "three" }), "onetwothree");
+        row("without a length, up to the end of the connection", HttpReply::head(200).send("all of it"),
+            "all of it");
+        row("after an informational response",
+            HttpReply()
+                .send("HTTP/1.1 103 Early Hints\r\nLocation: /elsewhere\r\n\r\n")
+                .send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+            "ok");
+        row("in a coding that nobody asked for",
+            HttpReply::head(200, { "Content-Encoding: gzip", "Content-Length: 5" }).send("plain"), "plain");
+        for (const char *trailer : { "HTTP/1.1 404 Gone: really", "Location: /elsewhere",
+                                     "Content-Length: 99999999999999999999999" }) {
+            QTest::addRow("with the trailer %s", trailer)
+                << HttpReply::head(200, { "Transfer-Encoding: chunked" })
+                       .send(QByteArray("3\r\nabc\r\n0\r\n") + trailer + "\r\n\r\n")
+                << QByteArray("abc");
+        }
     }
 
-    void aBodyComesWhole()
+    void aBodyArrivesWhole()
     {
-        QFETCH(qsizetype, size);
-        const QByteArray bytes = someBytes(size);
-        m_server->serve(u"/list"_s, bytes);
-        const HttpResponse response = fetch(m_server->url(u"/list"_s));
+        QFETCH(HttpReply, reply);
+        const HttpResponse response = fetch(m_server->serve(path, reply));
         QCOMPARE(response.status, 200);
-        QVERIFY(response.body == bytes);
+        QTEST(response.body, "body");
     }
 
-    void aChunkedBodyComesWhole()
+    void aBodyMayBeAsLargeAsAllowed()
     {
-        m_server->serve(u"/list"_s, HttpReply::chunked({ "one", "two", "three" }));
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).body, "onetwothree");
+        const QUrl url = m_server->serve(path, someBytes(1000));
+        QCOMPARE(Tasks::finish(fetchData(url, 1000, {})).body.size(), 1000);
     }
 
-    void aBodyWithoutALengthEndsWithTheConnection()
-    {
-        m_server->serve(u"/list"_s, HttpReply::head(200).send("all of it"));
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).body, "all of it");
-    }
-
-    void informationBeforeTheAnswerIsPassedOver()
-    {
-        m_server->serve(u"/list"_s,
-                        HttpReply()
-                            .send("HTTP/1.1 103 Early Hints\r\nLocation: /elsewhere\r\n\r\n")
-                            .send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).body, "ok");
-    }
-
-    void aTransferWithoutAThreadLeftSaysSo()
-    {
-        const QUrl address = m_server->url(u"/list"_s);
-        QVERIFY(OrdinaryUser::run([address] {
-            const ThreadLimit none;
-            return failure(address) == u"The system has no room for another transfer."_s;
-        }));
-    }
-
-    void anEmptyAnswerIsGood()
-    {
-        m_server->serve(u"/list"_s, HttpReply::head(204));
-        const HttpResponse response = fetch(m_server->url(u"/list"_s));
-        QCOMPARE(response.status, 204);
-        QCOMPARE(response.body, QByteArray());
-    }
-
-    void aRefusalGivesItsStatusWithoutItsBody_data()
+    void anyOtherStatusComesWithoutABody_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<HttpReply>("reply");
         for (const int status : { 300, 304, 401, 403, 404, 407, 416, 429, 500, 503, 599 })
-            QTest::addRow("%d", status) << status;
+            QTest::addRow("%d", status) << status << HttpReply::status(status, "Sorry");
+        QTest::newRow("204, which has none") << 204 << HttpReply::head(204);
+        QTest::newRow("an endless error page")
+            << 404 << HttpReply::head(404).sendForever(QByteArray(100'000, 'x'));
+        QTest::newRow("an error page larger than any body")
+            << 404 << HttpReply::head(404, { "Content-Length: 99999999999999" }).stall();
+        QTest::newRow("a redirect to nowhere") << 302 << HttpReply::redirect("");
     }
 
-    void aRefusalGivesItsStatusWithoutItsBody()
+    void anyOtherStatusComesWithoutABody()
     {
-        QFETCH(int, status);
-        m_server->serve(u"/list"_s, HttpReply::status(status, "Sorry"));
-        const HttpResponse response = fetch(m_server->url(u"/list"_s));
-        QCOMPARE(response.status, status);
+        QFETCH(HttpReply, reply);
+        const HttpResponse response = fetch(m_server->serve(path, reply));
+        QTEST(response.status, "status");
         QCOMPARE(response.body, QByteArray());
-    }
-
-    void anEndlessErrorPageCostsNothing()
-    {
-        m_server->serve(u"/list"_s, HttpReply::head(404).sendForever(QByteArray(100'000, 'x')));
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).status, 404);
         QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
-    void anErrorPageLargerThanAnyBodyIsStillARefusal()
+    void aRedirectIsFollowedWithoutACookieOrAPassword_data()
     {
-        m_server->serve(u"/list"_s, HttpReply::head(404, { "Content-Length: 99999999999999" }).stall());
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).status, 404);
-    }
-
-    void aRedirectIsFollowed_data()
-    {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<HttpReply>("reply");
         for (const int status : { 301, 302, 303, 307, 308 })
-            QTest::addRow("%d", status) << status;
+            QTest::addRow("%d", status) << HttpReply::redirect("/new?a=b%2Fc", status);
+        const QByteArray location = "Location: /new?a=b%2Fc";
+        QTest::newRow("with a body that never comes")
+            << HttpReply::head(302, { location, "Content-Length: 10" }).stall();
+        QTest::newRow("with a cookie") << HttpReply::head(302, { location, "Set-Cookie: a=b; Path=/" });
     }
 
-    void aRedirectIsFollowed()
+    void aRedirectIsFollowedWithoutACookieOrAPassword()
     {
-        QFETCH(int, status);
-        m_server->serve(u"/old"_s, HttpReply::redirect("/new?a=b%2Fc", status));
+        QFETCH(HttpReply, reply);
+        QUrl url = m_server->serve(path, reply);
+        url.setUserInfo(u"me:mine"_s);
         m_server->serve(u"/new"_s, "here");
-        QCOMPARE(fetch(m_server->url(u"/old"_s)).body, "here");
+        QCOMPARE(fetch(url).body, "here");
         QCOMPARE(m_server->requests().last().query, "a=b%2Fc");
+        verifyThatNobodyIsNamed();
     }
 
-    void aRedirectWithABodyThatNeverComesIsFollowed()
+    void aNameInARedirectIsNotSent()
     {
-        m_server->serve(u"/old"_s, HttpReply::head(302, { "Location: /new", "Content-Length: 10" }).stall());
+        const QByteArray port = QByteArray::number(m_server->port());
         m_server->serve(u"/new"_s, "here");
-        QCOMPARE(fetch(m_server->url(u"/old"_s)).body, "here");
+        const auto redirect = HttpReply::redirect("http://name:secret@127.0.0.1:" + port + "/new#part");
+        QCOMPARE(fetch(m_server->serve(path, redirect)).body, "here");
+        verifyThatNobodyIsNamed();
     }
 
-    void aRedirectToNowhereIsARefusal()
+    void asManyRedirectsAsAllowedAreFollowed_data()
     {
-        m_server->serve(u"/old"_s, HttpReply::redirect(""));
-        QCOMPARE(fetch(m_server->url(u"/old"_s)).status, 302);
-    }
-
-    void aRedirectLoopEnds()
-    {
-        m_server->serve(u"/loop"_s, HttpReply::redirect("/loop"));
-        QCOMPARE(failure(m_server->url(u"/loop"_s)), u"The server redirected too many times."_s);
-        QCOMPARE(m_server->requestCount(u"/loop"_s), 11);
+        QTest::addColumn<TransferRules>("rules");
+        QTest::addColumn<int>("allowed");
+        QTest::newRow("by default") << TransferRules() << 10;
+        QTest::newRow("two") << TransferRules { .redirects = 2 } << 2;
     }
 
     void asManyRedirectsAsAllowedAreFollowed()
     {
-        m_server->serve(u"/a"_s, HttpReply::redirect("/b"));
-        m_server->serve(u"/b"_s, HttpReply::redirect("/c"));
-        m_server->serve(u"/c"_s, "here");
-        TransferRules rules;
-        rules.redirects = 2;
-        QCOMPARE(fetch(m_server->url(u"/a"_s), rules).body, "here");
-        rules.redirects = 1;
-        QCOMPARE(failure(m_server->url(u"/a"_s), rules), u"The server redirected too many times."_s);
+        QFETCH(TransferRules, rules);
+        QFETCH(int, allowed);
+        const QList<HttpReply> replies(allowed, HttpReply::redirect(path.toLatin1()));
+        const QUrl url = m_server->serve(path, replies + QList { HttpReply::ok("here") });
+        QCOMPARE(fetch(url, rules).body, "here");
+        m_server->serve(path, replies.first()); // for ever
+        QCOMPARE(failure(url, rules), u"The server redirected too many times."_s);
+        QCOMPARE(m_server->requestCount(path), 2 * (allowed + 1));
     }
 
-    void aRedirectOutOfTheWebIsRefused_data()
+    void aRedirectOutOfTheWebIsAnError_data()
     {
-        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("sentence");
         for (const char *location : { "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/x" })
-            QTest::addRow("%s", location) << QByteArray(location);
+            QTest::addRow("%s", location) << u"The server redirected to an unsafe address."_s;
+        QTest::newRow("http://[nowhere/") << TransferError::notUnderstood().errorDescription();
     }
 
-    void aRedirectOutOfTheWebIsRefused()
+    void aRedirectOutOfTheWebIsAnError()
     {
-        QFETCH(QByteArray, location);
-        m_server->serve(u"/old"_s, HttpReply::redirect(location));
-        QCOMPARE(failure(m_server->url(u"/old"_s)), u"The server redirected to an unsafe address."_s);
-    }
-
-    void aRedirectThatIsNoAddressIsAnError()
-    {
-        m_server->serve(u"/old"_s, HttpReply::redirect("http://[nowhere/"));
-        QCOMPARE(failure(m_server->url(u"/old"_s)), u"The server's answer could not be understood."_s);
-    }
-
-    void nobodyIsToldANameOrAPassword()
-    {
-        QUrl url = m_server->url(u"/old"_s);
-        const QByteArray port = QByteArray::number(m_server->port());
-        m_server->serve(u"/old"_s, HttpReply::redirect("http://name:secret@127.0.0.1:" + port + "/new#part"));
-        m_server->serve(u"/new"_s, "here");
-        url.setUserInfo(u"me:mine"_s);
-        QCOMPARE(fetch(url).body, "here");
-        for (const HttpRequest &request : m_server->requests()) {
-            QVERIFY(!request.headers.contains("authorization"));
-            QVERIFY(!request.headers.contains("cookie"));
-        }
-    }
-
-    void aCookieIsNotKept()
-    {
-        m_server->serve(u"/old"_s, HttpReply::head(302, { "Location: /new", "Set-Cookie: a=b; Path=/" }));
-        m_server->serve(u"/new"_s, "here");
-        fetch(m_server->url(u"/old"_s));
-        QVERIFY(!m_server->requests().last().headers.contains("cookie"));
-    }
-
-    void theRequestSaysWhoAsksAndAsksForNoCoding()
-    {
-        m_server->serve(u"/list"_s, "here");
-        fetch(m_server->url(u"/list"_s));
-        const HttpRequest request = m_server->requests().constFirst();
-        QCOMPARE(request.method, "GET");
-        QVERIFY(request.headers.value("user-agent").startsWith("VantorPlatformer/"));
-        QVERIFY(!request.headers.contains("accept-encoding"));
-    }
-
-    void aCodingThatNobodyAskedForStaysAsItCame()
-    {
-        m_server->serve(
-            u"/list"_s,
-            HttpReply::head(200, { "Content-Encoding: gzip", "Content-Length: 5" }).send("plain"));
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).body, "plain");
-    }
-
-    void anAddressOutsideTheWebIsNotFetched_data()
-    {
-        QTest::addColumn<QUrl>("url");
-        QTest::newRow("file") << QUrl(u"file:///etc/passwd"_s);
-        QTest::newRow("ftp") << QUrl(u"ftp://127.0.0.1/x"_s);
-        QTest::newRow("nothing") << QUrl();
-        QTest::newRow("relative") << QUrl(u"/x"_s);
-        QTest::newRow("no host") << QUrl(u"http:///x"_s);
+        const HttpReply reply = HttpReply::redirect(QTest::currentDataTag());
+        QTEST(failure(m_server->serve(path, reply)), "sentence");
     }
 
     void anAddressOutsideTheWebIsNotFetched()
     {
-        QFETCH(QUrl, url);
-        QCOMPARE(failure(url), u"The address is not a web address."_s);
+        for (const char *address : { "file:///etc/passwd", "ftp://127.0.0.1/x", "", "/x", "http:///x" })
+            QCOMPARE(failure(QUrl(QString::fromLatin1(address))), sentence(CURLE_URL_MALFORMAT));
+    }
+
+    void theRequestNamesTheLauncherAndAsksForNoCoding()
+    {
+        fetch(m_server->serve(path, "here"));
+        const HttpRequest request = m_server->requests().constFirst();
+        QCOMPARE(request.method, "GET");
+        QVERIFY(request.headers.value("user-agent").startsWith("VantorPlatformer/"));
+        QVERIFY(!request.headers.contains("accept-encoding"));
     }
 
     void theDesktopsProxyIsUsed()
@@ -239,54 +181,88 @@ private Q_SLOTS:
 
     void aProxyThatRefusesIsNamed()
     {
-        HttpServer proxy;
+        const HttpServer proxy;
         qputenv("https_proxy", proxy.address().toEncoded());
-        QCOMPARE(failure(QUrl(u"https://server.invalid/list"_s)),
-                 u"The proxy server refused the connection."_s);
+        QCOMPARE(failure(QUrl(u"https://server.invalid/list"_s)), sentence(CURLE_PROXY));
     }
 
-    void aPlacesOutsideTheProxyIsReachedDirectly()
+    void aServerOutsideTheProxyIsReachedDirectly()
     {
-        HttpServer proxy;
-        m_server->serve(u"/list"_s, "direct");
+        const HttpServer proxy;
         qputenv("http_proxy", proxy.address().toEncoded());
         qputenv("no_proxy", "127.0.0.1");
-        QCOMPARE(fetch(m_server->url(u"/list"_s)).body, "direct");
+        QCOMPARE(fetch(m_server->serve(path, "direct")).body, "direct");
         QCOMPARE(proxy.connectionCount(), 0);
+    }
+
+    void aTransferWithoutAThreadLeftIsAnError()
+    {
+        const QUrl url = m_server->url(path);
+        QVERIFY(OrdinaryUser::run([url] {
+            const ThreadLimit none;
+            return failure(url) == TransferError::couldNotBegin().errorDescription();
+        }));
     }
 
     void aStopBeforeTheRequestTouchesNoNetwork()
     {
         std::stop_source stop;
         stop.request_stop();
-        QVERIFY(Tasks::failure<CancellationError>(
-            fetchData(m_server->url(u"/list"_s), plenty, stop.get_token())));
+        QVERIFY(Tasks::failure<CancellationError>(fetchData(m_server->url(path), plenty, stop.get_token())));
         QCOMPARE(m_server->connectionCount(), 0);
+    }
+
+    void aStopDuringTheRequestEndsItAtOnce_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        const HttpReply announced = HttpReply::head(200, { "Content-Length: 10000" });
+        QTest::newRow("before the header") << HttpReply().stall();
+        QTest::newRow("in the header") << HttpReply().send("HTTP/1.1 200").stall();
+        QTest::newRow("before the body") << HttpReply(announced).stall();
+        QTest::newRow("in the body") << HttpReply(announced).send("x").stall();
+        QTest::newRow("in a drip") << HttpReply(announced).sendForever("x", 10ms);
     }
 
     void aStopDuringTheRequestEndsItAtOnce()
     {
-        m_server->serve(u"/list"_s, HttpReply().stall());
+        QFETCH(HttpReply, reply);
         std::stop_source stop;
-        auto task = fetchData(m_server->url(u"/list"_s), plenty, stop.get_token());
-        QTRY_COMPARE(m_server->requestCount(u"/list"_s), 1);
-        QElapsedTimer time;
-        time.start();
-        std::thread([&stop] { stop.request_stop(); }).join();
-        QVERIFY(Tasks::failure<CancellationError>(std::move(task)));
-        QVERIFY2(time.elapsed() < 400, QByteArray::number(time.elapsed()).constData());
+        auto task = fetchData(m_server->serve(path, reply), plenty, stop.get_token());
+        QTRY_COMPARE(m_server->requestCount(path), 1);
+        QTest::qWait(intoTheWait);
+        endsAtOnce(std::move(task), [&stop] { std::thread([&stop] { stop.request_stop(); }).join(); });
         QTRY_COMPARE(m_server->openConnections(), 0);
+    }
+
+    void aStopWhileConnectingEndsTheRequestAtOnce()
+    {
+        const SilentPort port;
+        std::stop_source stop;
+        auto task = fetchData(port.url(path), plenty, stop.get_token());
+        QTest::qWait(intoTheWait);
+        endsAtOnce(std::move(task), [&stop] { stop.request_stop(); });
     }
 
     void aStopAfterTheAnswerChangesNothing()
     {
-        m_server->serve(u"/list"_s, "here");
         std::stop_source stop;
-        QCOMPARE(Tasks::finish(fetchData(m_server->url(u"/list"_s), plenty, stop.get_token())).body, "here");
+        const QUrl url = m_server->serve(path, "here");
+        QCOMPARE(Tasks::finish(fetchData(url, plenty, stop.get_token())).body, "here");
         stop.request_stop();
     }
 
 private:
+    /// How long, in milliseconds, until a transfer waits for nothing but the server: by then libcurl's
+    /// initial timers, which also wake it, have expired.
+    static constexpr int intoTheWait = 450;
+
+    void verifyThatNobodyIsNamed() const
+    {
+        for (const HttpRequest &request : m_server->requests())
+            QVERIFY(!request.headers.contains("authorization") && !request.headers.contains("cookie"));
+    }
+
+    const QString path = u"/list"_s;
     std::optional<HttpServer> m_server;
 };
 
